@@ -1,4 +1,4 @@
-#include "app/context.h"
+#include "core/context.h"
 #include "printing/preview.h"
 #include "printing/reportbuilder.h"
 #include "ui/dialogservice.h"
