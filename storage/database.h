@@ -1,5 +1,6 @@
 #pragma once
 
+#include "storage/databasebackend.h"
 #include "storage/fieldvalue.h"
 
 #include <QByteArrayView>
@@ -10,21 +11,15 @@
 #include <memory>
 #include <optional>
 
-struct sqlite3;
-struct sqlite3_stmt;
 class RecordSet;
 
-// Why the last statement failed, as far as callers act on it: a duplicate key (a document number
-// or name that the file already holds) can be answered with another number; any other failure
-// is reported.
-enum class StatementFailure { None, DuplicateKey, Other };
+// The file beside the database that names a server instead of the file: one PostgreSQL connection
+// URI (postgresql://user:password@host:5432/warehouse).
+inline const QString kServerConnectionFileName = QStringLiteral("datalx.conn");
 
-// How a transaction takes the database: Deferred waits for the first write to lock it, Immediate
-// takes the write lock at once (for a read-check-write of stock).
-enum class TransactionMode { Deferred, Immediate };
-
-// The application's one road to its data: a connection to datalx.mdb with a table of at most 30
-// open record sets. Failures are results (false, 0, handle 0), never exceptions or windows.
+// The application's one road to its data: a connection to datalx.mdb, or to the PostgreSQL server
+// that datalx.conn beside it names, with a table of at most 30 open record sets. Both behave the
+// same to the windows. Failures are results (false, 0, handle 0), never exceptions or windows.
 //
 // Values are bound as parameters, never pasted into SQL: pass them as texts (QString) or byte
 // arrays (QByteArray); any other argument is skipped and the following ones move up one place.
@@ -42,13 +37,16 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    // Opens the file (which must exist). On failure the previous connection stays open. User name
-    // and password are accepted for the connection text; the file itself needs none.
+    // Opens the file (which must exist), or the server when datalx.conn lies beside it. On
+    // failure (a missing file, an unreachable server) the previous connection stays open. User
+    // name and password are accepted for the connection text; the file itself needs none.
     bool NewOpenDatabase(const QString& path, const QString& user = {},
                          const QString& password = {}, bool readOnly = false,
                          bool noDialog = false);
     void CloseDatabase();
     bool isOpen() const;
+    // True when the data lives on a server (several workstations), false for the file.
+    bool isServer() const;
     // The connection text of the last open attempt ("ODBC;DBQ=...;").
     const QString& connectionText() const { return mConnectionText; }
 
@@ -74,6 +72,10 @@ public:
     void RollbackTrans();
     bool inTransaction() const;
 
+    // How long a statement or an Immediate transaction waits for another writer before it
+    // fails (15 seconds unless changed).
+    void setBusyTimeout(int milliseconds);
+
     // The database's own text for the last failure, for diagnostics only.
     const QString& lastError() const { return mLastError; }
     // How the last ExecuteSql or OpenTable ended (None when it succeeded).
@@ -90,26 +92,29 @@ public:
     // long list keep the texts without decoding every one.
     std::optional<QByteArrayView> readTextBytes(int handle, const QString& column) const;
 
-    // Writes a whole, consistent copy of the open database to path: copied by the database
-    // itself under a read lock (waiting at most waitMs while another connection writes), into a
-    // new file beside path that is checked (integrity and tables) and flushed to disk before it
-    // replaces path in one step. False, with path as it was, when any step fails, and within a
-    // transaction (its changes are not the database's yet).
+    // Writes a whole, consistent copy of the open file to path: copied by the database itself
+    // under a read lock (waiting at most waitMs while another connection writes), into a new file
+    // beside path that is checked (integrity and tables) and flushed to disk before it replaces
+    // path in one step. False, with path as it was, when any step fails, within a transaction
+    // (its changes are not the database's yet), and on a server (backed up with pg_dump).
     bool backupTo(const QString& path, int waitMs = kBackupWaitMs);
 
-    // The statement text as SQLite receives it: square brackets outside literals become
-    // identifier quotes, and "delete * from" becomes "delete from".
+    // The statement text as the embedded file receives it: square brackets outside literals
+    // become identifier quotes, and "delete * from" becomes "delete from".
     static QString adaptStatement(const QString& sql);
+
+    // datalx.conn in the folder of the database path.
+    static QString connectionFilePath(const QString& databasePath);
+    // The server address in a connection file: its first line that is neither blank nor a
+    // comment ("#"); empty when there is none.
+    static QString readServerAddress(const QString& connectionFile);
 
 private:
     RecordSet* recordSet(int handle) const;
-    // The statement as SQLite compiled it, or null (with lastError set).
-    sqlite3_stmt* prepare(const QString& sql);
-    bool run(const char* sql);
-    // Records the failure of the last statement from the connection's error state.
+    // Records the failure of the last statement from the backend's error state.
     void noteFailure();
 
-    sqlite3* mDb = nullptr;
+    std::unique_ptr<DatabaseBackend> mBackend;
     std::unique_ptr<RecordSet> mRecordSets[kMaxRecordSets];
     QString mConnectionText;
     QString mLastError;

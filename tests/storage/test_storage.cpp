@@ -1,11 +1,15 @@
-// The database service against real database files in temporary folders.
+// The database service against real database files in temporary folders, and against the test
+// cluster when run as test_storage_server.
 #include "storage/database.h"
 #include "storage/newdatabase.h"
+#include "storage/statementtext.h"
 #include "tests/support/commalocale.h"
 #include "tests/support/testdatabase.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -45,6 +49,22 @@ private slots:
     void userNamesCompareWithoutCase();
     void newSaleReadsZeroReturnedAndEmptyRemark();
     void failingQueriesReadAsEmpty();
+
+    void statementsForEachDatabase_data();
+    void statementsForEachDatabase();
+    void wholeRowsOfATable_data();
+    void wholeRowsOfATable();
+    void rowsKeepTheOrderTheyWereWrittenIn();
+    void tablesAndColumnsInOrder();
+    void columnNamesKeepTheirSpelling();
+    void likeSearchesIgnoreCaseAndBackslashes();
+    void connectionFile();
+    void readOnlyRefusesWrites();
+    void serverSetUpKeepsExistingData();
+    void schemaToolOnTheServer();
+    void failedStatementFailsTheCommit();
+    void lostConnectionComesBack();
+    void immediateTransactionsExcludeOtherWriters();
 };
 
 void TestStorage::deliveredDatabaseHasAdminAndUnits()
@@ -72,8 +92,9 @@ void TestStorage::newDatabaseNeverOverwrites()
     const int h = db.OpenTable(QStringLiteral("select count(*) as n from 系统信息管理模块"));
     QCOMPARE(db.readNumber(h, QStringLiteral("n")), 2);
     // Neither the refused creation nor the first one leaves a half-made file behind.
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
-             QStringList{QStringLiteral("datalx.mdb")});
+    QCOMPARE(
+        QDir(dir.path()).entryList({QStringLiteral("datalx.mdb*")}, QDir::Files | QDir::Hidden),
+        QStringList{QStringLiteral("datalx.mdb")});
     QTemporaryDir empty;
     QVERIFY(!createDatabaseFile(empty.filePath(QStringLiteral("missing/datalx.mdb"))).isEmpty());
     QVERIFY(QDir(empty.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
@@ -103,7 +124,9 @@ void TestStorage::failedOpenKeepsPreviousConnection()
     TestEnvironment env;
     env.addStock(QStringLiteral("rk1"), QStringLiteral("A1"), QStringLiteral("螺丝"),
                  QStringLiteral("5"));
-    QVERIFY(!env.db().NewOpenDatabase(env.programDirectory() + QStringLiteral("/missing.mdb")));
+    QTemporaryDir elsewhere;
+    QVERIFY(
+        !env.db().NewOpenDatabase(TestProgramDirectory::unreachableDatabasePath(elsewhere.path())));
     QVERIFY(env.db().isOpen());
     QCOMPARE(env.count(QStringLiteral("总数据库模块")), 1);
 
@@ -133,9 +156,14 @@ void TestStorage::kindsAndNullsFollowDeclaredTypes()
 {
     TestEnvironment env;
     Database& db = env.db();
-    QVERIFY(db.ExecuteSql(QStringLiteral(
-        "create table 类型(t TEXT, i INTEGER, s SMALLINT, b TINYINT, r REAL, f SINGLE, "
-        "y BIT, d DATETIME, x BLOB, n NUMERIC)")));
+    // The same kinds from each database's own type names; the server has no one-byte integer,
+    // and its numeric keeps the digits it was given.
+    QVERIFY(db.ExecuteSql(
+        onServer() ? QStringLiteral("create table 类型(t text, i integer, s smallint, b smallint, "
+                                    "r double precision, f real, y boolean, d timestamp, "
+                                    "x bytea, n numeric)")
+                   : QStringLiteral("create table 类型(t TEXT, i INTEGER, s SMALLINT, b TINYINT, "
+                                    "r REAL, f SINGLE, y BIT, d DATETIME, x BLOB, n NUMERIC)")));
     QVERIFY(db.ExecuteSql(QStringLiteral("insert into 类型 values(?,?,?,?,?,?,?,?,?,?)"),
                           {QStringLiteral("文本"), QStringLiteral("42"), QStringLiteral("7"),
                            QStringLiteral("3"), QStringLiteral("2.5"), QStringLiteral("1.25"),
@@ -150,12 +178,16 @@ void TestStorage::kindsAndNullsFollowDeclaredTypes()
         FieldKind kind;
         const char* display;
     };
-    const Expect full[] = {
-        {"t", FieldKind::Text, "文本"},      {"i", FieldKind::LongInteger, "42"},
-        {"s", FieldKind::ShortInteger, "7"}, {"b", FieldKind::Byte, "3"},
-        {"r", FieldKind::Double, "2.5"},     {"f", FieldKind::Single, "1.25"},
-        {"y", FieldKind::Boolean, "真"},     {"d", FieldKind::DateTime, "2018年3月5日8时30分"},
-        {"x", FieldKind::Bytes, "\x01\x02"}, {"n", FieldKind::Text, "12.5"}};
+    const Expect full[] = {{"t", FieldKind::Text, "文本"},
+                           {"i", FieldKind::LongInteger, "42"},
+                           {"s", FieldKind::ShortInteger, "7"},
+                           {"b", onServer() ? FieldKind::ShortInteger : FieldKind::Byte, "3"},
+                           {"r", FieldKind::Double, "2.5"},
+                           {"f", FieldKind::Single, "1.25"},
+                           {"y", FieldKind::Boolean, "真"},
+                           {"d", FieldKind::DateTime, "2018年3月5日8时30分"},
+                           {"x", FieldKind::Bytes, "\x01\x02"},
+                           {"n", FieldKind::Text, onServer() ? "12.50" : "12.5"}};
     for (const Expect& e : full) {
         const QString column = QString::fromUtf8(e.column);
         const FieldValue v = db.ReadColByName(h, column);
@@ -623,6 +655,341 @@ void TestStorage::failingQueriesReadAsEmpty()
     QCOMPARE(rows, 0);
     QCOMPARE(db.ExecuteSql(QStringLiteral("update 不存在模块 set a=1")), 0);
     QVERIFY(!db.lastError().isEmpty());
+}
+
+void TestStorage::statementsForEachDatabase_data()
+{
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<int>("parameters");
+
+    QTest::newRow("marks") << "insert into t(a,b)values(?,?)"
+                           << "insert into t(a,b)values(?,?)"
+                           << "insert into t(a,b)values($1,$2)" << 2;
+    QTest::newRow("marks in literals, names and comments stay")
+        << "select '?', \"a?\" from t -- ?\n where a=? /* ? */"
+        << "select '?', \"a?\" from t -- ?\n where a=? /* ? */"
+        << "select '?', \"a?\" from t -- ?\n where a=$1 /* ? */" << 1;
+    QTest::newRow("access forms") << "delete * from [总数据库模块] where [入库单号]=? "
+                                  << "delete from \"总数据库模块\" where \"入库单号\"=? "
+                                  << "delete from \"总数据库模块\" where \"入库单号\"=$1 " << 1;
+    QTest::newRow("like a mark") << "select * from t where 产品名称 like ? "
+                                 << "select * from t where 产品名称 like ? "
+                                 << "select * from t where 产品名称 ilike $1 escape '' " << 1;
+    QTest::newRow("like a literal, then more")
+        << "select * from t where a LIKE '%x''y%' and b not like ?)"
+        << "select * from t where a LIKE '%x''y%' and b not like ?)"
+        << "select * from t where a ilike '%x''y%' escape '' and b not ilike $1 escape '')" << 1;
+    QTest::newRow("like with its own escape") << "select * from t where a like ? escape '!'"
+                                              << "select * from t where a like ? escape '!'"
+                                              << "select * from t where a ilike $1 escape '!'" << 1;
+    QTest::newRow("like an expression") << "select * from t where a like ? || b"
+                                        << "select * from t where a like ? || b"
+                                        << "select * from t where a ilike $1 || b" << 1;
+    QTest::newRow("like inside a word or literal stays") << "select likely, 'like' from t"
+                                                         << "select likely, 'like' from t"
+                                                         << "select likely, 'like' from t" << 0;
+}
+
+void TestStorage::statementsForEachDatabase()
+{
+    QFETCH(QString, written);
+    QFETCH(QString, file);
+    QFETCH(QString, server);
+    QFETCH(int, parameters);
+    QCOMPARE(Database::adaptStatement(written), file);
+    const ServerStatement statement = serverStatement(written);
+    QCOMPARE(QString::fromUtf8(statement.text), server);
+    QCOMPARE(statement.parameterCount, parameters);
+}
+
+void TestStorage::wholeRowsOfATable_data()
+{
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("table");
+    QTest::newRow("all rows") << "select * from 总数据库模块"
+                              << "总数据库模块";
+    QTest::newRow("no blank after the star") << "select *from 用户登录模块"
+                                             << "用户登录模块";
+    QTest::newRow("with a condition") << "select * from 销售管理模块 where 产品ID like ? "
+                                      << "销售管理模块";
+    QTest::newRow("bracketed name") << "SELECT * FROM [借用管理模块] WHERE 借用单号=? "
+                                    << "借用管理模块";
+    QTest::newRow("own order") << "select * from 总数据库模块 order by 产品名称"
+                               << "";
+    QTest::newRow("columns") << "select 产品名称 from 总数据库模块"
+                             << "";
+    QTest::newRow("count") << "select count(*) from 总数据库模块"
+                           << "";
+    QTest::newRow("two tables") << "select * from 总数据库模块, 销售管理模块"
+                                << "";
+    QTest::newRow("a subquery") << "select * from 总数据库模块 where 入库单号 in "
+                                   "(select 入库单号 from 销售管理模块)"
+                                << "";
+    QTest::newRow("an order word in a literal")
+        << "select * from 总数据库模块 where 备注='order by'"
+        << "总数据库模块";
+}
+
+void TestStorage::wholeRowsOfATable()
+{
+    QFETCH(QString, written);
+    QFETCH(QString, table);
+    QCOMPARE(serverStatement(written).wholeRowsOf, table);
+}
+
+void TestStorage::rowsKeepTheOrderTheyWereWrittenIn()
+{
+    // Lists show the lots in the order they were taken in, also after a sale changed one.
+    TestEnvironment env;
+    for (const char* lot : {"rk3", "rk1", "rk2"})
+        env.addStock(QString::fromUtf8(lot), QStringLiteral("A"), QStringLiteral("甲"),
+                     QStringLiteral("5"));
+    for (const char* lot : {"rk3", "rk1"})
+        QVERIFY(env.db().ExecuteSql(
+            QStringLiteral("update 总数据库模块 set 产品库存=? where 入库单号=? "),
+            {QStringLiteral("4"), QString::fromUtf8(lot)}));
+    auto lots = [&](const QString& sql, const QVariantList& params = {}) {
+        QStringList listed;
+        const int h = env.db().OpenTable(sql, params);
+        for (; !env.db().IsEOF(h); env.db().MoveNext(h))
+            listed.append(env.db().readText(h, QStringLiteral("入库单号")));
+        env.db().CloseTable(h);
+        return listed;
+    };
+    const QStringList written = {QStringLiteral("rk3"), QStringLiteral("rk1"),
+                                 QStringLiteral("rk2")};
+    QCOMPARE(lots(QStringLiteral("select * from 总数据库模块")), written);
+    QCOMPARE(lots(QStringLiteral("select * from 总数据库模块 where 产品ID like ? "),
+                  {QStringLiteral("%A%")}),
+             written);
+}
+
+void TestStorage::tablesAndColumnsInOrder()
+{
+    // Every table with its columns in order: the windows read them by name and the record
+    // details list them in this order, whichever database holds them.
+    const QList<QPair<const char*, const char*>> tables = {
+        {"总数据库模块", "入库单号,产品ID,产品名称,产品库存,产品单位,备注"},
+        {"入库管理模块", "入库单号,产品ID,产品名称,入库数量,产品单位,入库时间,入库人员,备注"},
+        {"出库管理模块", "出库单号,入库单号,产品ID,产品名称,出库数量,产品单位,出库原因,出库时间,"
+                         "操作人员,备注"},
+        {"销售管理模块", "销售单号,入库单号,产品ID,产品名称,销售数量,产品单位,销售单价,销售时间,"
+                         "销售人员,退货记录,备注"},
+        {"退货管理模块", "退货单号,销售单号,入库单号,产品ID,产品名称,退货数量,产品单位,退货原因,"
+                         "是否影响二次销售,退货时间,操作人员,备注"},
+        {"借用管理模块", "借用单号,入库单号,产品ID,产品名称,借用数量,产品单位,借用人员单位,"
+                         "借用时间,审批人员,备注,归还记录"},
+        {"归还管理模块", "归还单号,借用单号,入库单号,产品ID,产品名称,归还数量,产品单位,归还人员,"
+                         "是否影响二次销售,归还时间,接收人员,备注"},
+        {"问题处理模块", "问题单号,入库单号,销售单号,退货单号,借用单号,归还单号,产品ID,产品名称,"
+                         "问题数量,产品单位,问题原因,发现时间,录入人员,备注"},
+        {"用户登录模块", "用户名,密码"},
+        {"系统信息管理模块", "默认单位"}};
+    TestEnvironment env;
+    for (const auto& [table, columns] : tables) {
+        const int h =
+            env.db().OpenTable(QStringLiteral("select * from ") + QString::fromUtf8(table));
+        QVERIFY2(h, table);
+        QCOMPARE(env.db().columnNames(h).join(QLatin1Char(',')), QString::fromUtf8(columns));
+        env.db().CloseTable(h);
+    }
+}
+
+void TestStorage::columnNamesKeepTheirSpelling()
+{
+    TestEnvironment env;
+    env.addStock(QStringLiteral("rk1"), QStringLiteral("A-1"), QStringLiteral("甲"),
+                 QStringLiteral("4"));
+    Database& db = env.db();
+    const int h = db.OpenTable(
+        QStringLiteral("select 产品ID, count(*) as N, 产品名称 as Name from 总数据库模块 "
+                       "group by 产品ID, 产品名称"));
+    QCOMPARE(db.columnNames(h), QStringList({"产品ID", "N", "Name"}));
+    QCOMPARE(db.readText(h, QStringLiteral("产品ID")), QStringLiteral("A-1"));
+    QCOMPARE(db.readNumber(h, QStringLiteral("N")), 1);
+    db.CloseTable(h);
+    QVERIFY(env.fatalErrors().isEmpty());
+}
+
+void TestStorage::likeSearchesIgnoreCaseAndBackslashes()
+{
+    TestEnvironment env;
+    env.addStock(QStringLiteral("rk1"), QStringLiteral("AbC-9"), QStringLiteral("螺丝 M6"),
+                 QStringLiteral("1"));
+    env.addStock(QStringLiteral("rk2"), QStringLiteral("x\\y_z"), QStringLiteral("垫片"),
+                 QStringLiteral("1"));
+    auto found = [&](const QString& pattern) {
+        return env.value(QStringLiteral("select 入库单号 from 总数据库模块 where 产品ID like ? "),
+                         {pattern});
+    };
+    QCOMPARE(found(QStringLiteral("%abc%")), QStringLiteral("rk1"));
+    QCOMPARE(found(QStringLiteral("%ABC-9%")), QStringLiteral("rk1"));
+    // A backslash is an ordinary character, "_" any one character, "%" any run.
+    QCOMPARE(found(QStringLiteral("%x\\y%")), QStringLiteral("rk2"));
+    QCOMPARE(found(QStringLiteral("%\\y_z")), QStringLiteral("rk2"));
+    QCOMPARE(found(QStringLiteral("xy%")), QString());
+    QCOMPARE(env.value(QStringLiteral("select 入库单号 from 总数据库模块 where 产品名称 like "
+                                      "'%m6%'")),
+             QStringLiteral("rk1"));
+}
+
+void TestStorage::connectionFile()
+{
+    QTemporaryDir dir;
+    const QString connection = QDir(dir.path()).filePath(QStringLiteral("datalx.conn"));
+    QCOMPARE(Database::connectionFilePath(QDir(dir.path()).filePath(QStringLiteral("datalx.mdb"))),
+             connection);
+    auto write = [&](const QByteArray& text) {
+        QFile file(connection);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    };
+    write("# the shop's server\n\n  postgresql://lager:geheim@srv:5432/warehouse  \r\nignored\n");
+    QCOMPARE(Database::readServerAddress(connection),
+             QStringLiteral("postgresql://lager:geheim@srv:5432/warehouse"));
+    QCOMPARE(Database::readServerAddress(connection + QStringLiteral(".none")), QString());
+
+    // A connection file without an address is a failed open, even beside a good file: the
+    // workstation was meant to use the server.
+    write("# nothing yet\n");
+    QVERIFY(createDatabaseFile(QDir(dir.path()).filePath(QStringLiteral("datalx.mdb"))).isEmpty());
+    Database db;
+    QVERIFY(!db.NewOpenDatabase(QDir(dir.path()).filePath(QStringLiteral("datalx.mdb"))));
+    QVERIFY(!db.isOpen());
+    QVERIFY(!db.isServer());
+    QFile::remove(connection);
+    QVERIFY(db.NewOpenDatabase(QDir(dir.path()).filePath(QStringLiteral("datalx.mdb"))));
+    QVERIFY(!db.isServer());
+
+    TestEnvironment env;
+    QCOMPARE(env.db().isServer(), onServer());
+}
+
+void TestStorage::readOnlyRefusesWrites()
+{
+    TestProgramDirectory dir;
+    Database db;
+    QVERIFY(db.NewOpenDatabase(dir.databasePath(), {}, {}, true));
+    QCOMPARE(db.ExecuteSql(QStringLiteral("insert into 系统信息管理模块(默认单位)values(?)"),
+                           {QStringLiteral("盒")}),
+             0);
+    const int h = db.OpenTable(QStringLiteral("select * from 系统信息管理模块"));
+    QCOMPARE(db.readText(h, QStringLiteral("默认单位")), kDeliveredUnits);
+}
+
+void TestStorage::serverSetUpKeepsExistingData()
+{
+    if (!onServer())
+        QSKIP("the server's set-up");
+    TestEnvironment env;
+    Database& db = env.db();
+    QVERIFY(db.ExecuteSql(QStringLiteral("insert into 用户登录模块(用户名,密码)values(?,?)"),
+                          {QStringLiteral("zhang"), QStringLiteral("x")}));
+    env.addStock(QStringLiteral("rk1"), QStringLiteral("A"), QStringLiteral("甲"),
+                 QStringLiteral("3"));
+    const QString address =
+        Database::readServerAddress(Database::connectionFilePath(env.context().databasePath()));
+
+    // Everything exists: nothing changes.
+    ServerSetup setup = setUpServerDatabase(address);
+    QCOMPARE(setup.error, QString());
+    QCOMPARE(setup.createdTables, QStringList());
+    QCOMPARE(env.count(QStringLiteral("用户登录模块")), 2);
+    QCOMPARE(env.count(QStringLiteral("系统信息管理模块")), 1);
+    QCOMPARE(env.count(QStringLiteral("总数据库模块")), 1);
+
+    // A missing table is made again, with its first rows; the others keep theirs.
+    QVERIFY(db.ExecuteSql(QStringLiteral("drop table 系统信息管理模块")));
+    setup = setUpServerDatabase(address);
+    QCOMPARE(setup.createdTables, QStringList{QStringLiteral("系统信息管理模块")});
+    QCOMPARE(env.value(QStringLiteral("select 默认单位 from 系统信息管理模块")), kDeliveredUnits);
+    QCOMPARE(env.count(QStringLiteral("用户登录模块")), 2);
+    QCOMPARE(env.count(QStringLiteral("总数据库模块")), 1);
+
+    // A server that is not there: a message, nothing made.
+    setup = setUpServerDatabase(QStringLiteral("postgresql:///x?host=/nonexistent"));
+    QVERIFY(!setup.error.isEmpty());
+}
+
+void TestStorage::schemaToolOnTheServer()
+{
+    if (!onServer())
+        QSKIP("the server's set-up");
+    TestProgramDirectory dir;
+    const QString tool =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tarnel-makedb"));
+    QProcess run;
+    run.start(tool, {QStringLiteral("--server"), dir.serverAddress()});
+    QVERIFY(run.waitForFinished(30000));
+    QCOMPARE(run.exitCode(), 0);
+    QCOMPARE(run.readAllStandardOutput(), QByteArray("all tables exist; nothing changed\n"));
+    run.start(tool,
+              {QStringLiteral("--server"), QStringLiteral("postgresql:///x?host=/nonexistent")});
+    QVERIFY(run.waitForFinished(30000));
+    QCOMPARE(run.exitCode(), 1);
+    QVERIFY(run.readAllStandardError().startsWith("cannot set up the server database: "));
+}
+
+void TestStorage::failedStatementFailsTheCommit()
+{
+    TestEnvironment env;
+    Database& db = env.db();
+    env.addStock(QStringLiteral("rk1"), QStringLiteral("A"), QStringLiteral("甲"),
+                 QStringLiteral("3"));
+    QVERIFY(db.BeginTrans(TransactionMode::Immediate));
+    QVERIFY(db.ExecuteSql(QStringLiteral("update 总数据库模块 set 产品库存=? "),
+                          {QStringLiteral("1")}));
+    QCOMPARE(db.ExecuteSql(QStringLiteral("insert into 总数据库模块(入库单号)values(?)"),
+                           {QStringLiteral("rk1")}),
+             0);
+    // The server ends a transaction with a failed statement in a rollback; the file keeps the
+    // statements that worked. Either way the commit reports what happened.
+    const bool committed = db.CommitTrans();
+    QCOMPARE(committed, !onServer());
+    QVERIFY(!db.inTransaction());
+    QCOMPARE(env.value(QStringLiteral("select 产品库存 from 总数据库模块")),
+             committed ? QStringLiteral("1") : QStringLiteral("3"));
+}
+
+void TestStorage::lostConnectionComesBack()
+{
+    if (!onServer())
+        QSKIP("a server connection");
+    TestEnvironment env;
+    Database& db = env.db();
+    // The server ends this workstation's session (a restart, a dropped network).
+    QCOMPARE(db.ExecuteSql(QStringLiteral("select pg_terminate_backend(pg_backend_pid())")), 0);
+    QCOMPARE(env.count(QStringLiteral("用户登录模块")), 1);
+    env.addStock(QStringLiteral("rk1"), QStringLiteral("A"), QStringLiteral("甲"),
+                 QStringLiteral("3"));
+    QCOMPARE(env.value(QStringLiteral("select 产品库存 from 总数据库模块")), QStringLiteral("3"));
+}
+
+void TestStorage::immediateTransactionsExcludeOtherWriters()
+{
+    TestEnvironment env;
+    Database other;
+    QVERIFY(other.NewOpenDatabase(env.context().databasePath()));
+    other.setBusyTimeout(0);
+    QVERIFY(env.db().BeginTrans(TransactionMode::Immediate));
+    // A second writer of the same warehouse is refused at once (it would wait without the
+    // zero time-out) ...
+    QVERIFY(!other.BeginTrans(TransactionMode::Immediate));
+    QVERIFY(!other.inTransaction());
+    // ... and may start once the first is done.
+    env.db().RollbackTrans();
+    QVERIFY(other.BeginTrans(TransactionMode::Immediate));
+    other.RollbackTrans();
+
+    // Another warehouse (another file, another schema on the server) does not wait.
+    TestEnvironment elsewhere;
+    QVERIFY(env.db().BeginTrans(TransactionMode::Immediate));
+    elsewhere.db().setBusyTimeout(0);
+    QVERIFY(elsewhere.db().BeginTrans(TransactionMode::Immediate));
+    elsewhere.db().RollbackTrans();
+    env.db().RollbackTrans();
 }
 
 QTEST_GUILESS_MAIN(TestStorage)
