@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages the build, the application, the tests and the Debian package
 # (dpkg-dev and file for cpack's dependency search) need, when missing.
 # Sourced by run.sh and test.sh.
