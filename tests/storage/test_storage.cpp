@@ -965,6 +965,14 @@ void TestStorage::schemaToolOnTheServer()
     QVERIFY(run.waitForFinished(30000));
     QCOMPARE(run.exitCode(), 1);
     QVERIFY(run.readAllStandardError().startsWith("cannot set up the server database: "));
+    // A password on the command line is refused before anything is tried, with the ways to
+    // give it instead.
+    run.start(tool, {QStringLiteral("--server"),
+                     QStringLiteral("postgresql://owner:secret@localhost/warehouse")});
+    QVERIFY(run.waitForFinished(30000));
+    QCOMPARE(run.exitCode(), 2);
+    const QByteArray said = run.readAllStandardError();
+    QVERIFY(said.contains("PGPASSWORD") && said.contains("~/.pgpass"));
 }
 
 void TestStorage::failedStatementFailsTheCommit()
